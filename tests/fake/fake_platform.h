@@ -34,8 +34,9 @@ void SeedRandom(std::uint64_t seed);
 // How many values of the queue are still unused.
 int RandomLeft();
 
-// The (frames+1)-th ProcessMessage returns -1. Without a call, ProcessMessage
-// always returns 0. Frame k is the pass that follows the k-th ProcessMessage.
+// The (frames+1)-th ProcessMessage returns -1; after Reset, frames is 0, so
+// the first ProcessMessage already ends the loop. Frame k is the pass that
+// follows the k-th ProcessMessage.
 void SetFrames(int frames);
 
 // The key with this scan code is down in frames first..last inclusive.
