@@ -11,6 +11,17 @@
 // The fake fails loudly (a message on stderr and abort) when the game asks
 // for something the script does not give: a draw the queue does not hold, a
 // draw outside 0..n, a file it does not list, a handle it never issued.
+//
+// Its answers: sound handles 1, 2, 3 ... in the order of successful loads
+// (-1 for a failing entry), GetSoundSampleRate the entry's rate;
+// image handles 1, 2, 3 ... across all sheet loads, in cell order (the sheets
+// 101 and 102 of type "PNG", 384x64 and 64x32); search handles 1, 2, 3 ... in
+// the order of successful FindFirstFileA calls. The handle -1 does nothing
+// and answers -1 (FindNextFileA and FindClose answer 0, "no entry" and
+// "failed"). Every other call answers 0, but SetScreenMode and
+// InitializeLibrary when told to fail (1 and -1), ProcessMessage (-1 after
+// the scripted frames), QueryKeyPressed (1 while down), FindNextFileA and
+// FindClose (1 on success), and QuerySoundPlaying (below).
 #pragma once
 
 #include <cstdint>
@@ -60,5 +71,8 @@ int Frame();
 // Every call so far, in order.
 const std::vector<std::string>& Log();
 void ClearLog();
+
+// The log lines of the calls of one operation ("PickRandom"), in order.
+std::vector<std::string> LogOf(const std::string& name);
 
 }  // namespace fake
