@@ -16,7 +16,6 @@
 using creature_test::AddCreature;
 using creature_test::Calls;
 using creature_test::CallsOf;
-using creature_test::ListLength;
 using creature_test::WithHandle;
 
 namespace {
@@ -474,7 +473,10 @@ TEST_F(CreatureStateTest, PanFollowsXTruncatedTowardZero) {
         int pan;
     };
     const Case cases[] = {
-        {0.0f, -1000}, {1.0f, -997}, {399.5f, -1}, {399.9f, 0}, {400.0f, 0}, {400.5f, 1}, {402.0f, 4}, {799.0f, 997}, {800.0f, 1000},
+        {0.0f, -1000}, {1.0f, -997}, {399.5f, -1}, {399.9f, 0},  {400.0f, 0},
+        {400.5f, 1},   {799.0f, 997}, {800.0f, 1000},
+        // 402 / 800 lies just below 0.5025 in double: 4.9999999999999 truncates to 4.
+        {402.0f, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("x " + std::to_string(c.x));
