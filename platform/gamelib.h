@@ -89,34 +89,59 @@ int DrawImageRotated(float x, float y, double scale, double angle, int handle, i
 int QueryKeyPressed(int scanCode);
 
 // ---- Sounds -------------------------------------------------------------
+//
+// Sounds are decoded whole into memory and mixed in software into the stereo
+// output at the device's own rate; with no audio device they are mixed
+// silently in real time all the same. A handle names its sound until
+// ShutdownLibrary, which releases every sound.
 
-// Reads the file whole and decodes it into memory; WAV, MP3 and Ogg Vorbis,
-// recognised by content. buffers (at most 10) is how many playbacks of the
-// sound may sound at once; option has no effect. A sound handle, or -1 for
-// anything that cannot be opened or decoded (a directory, a broken file).
+// Reads the file whole and decodes it into memory: WAV (every encoding SDL's
+// loader takes), MP3 (MPEG audio layers I to III) and Ogg Vorbis, recognised
+// by content, not by name. buffers, clamped to 1..10, is how many playbacks
+// of the sound may sound at once; option has no effect. A sound handle (1, 2,
+// 3 ... in the order of the successful loads), or -1 for anything that cannot
+// be opened or decoded: a directory or other non-file, an empty, unreadable,
+// foreign or broken file, a file over 1 GiB or one whose samples would take
+// the loaded sounds past half the machine's memory, a 1025th sound. A file
+// cut short inside its sample data loads with the frames before the cut.
 int LoadSoundFile(const char* fileName, int buffers, int option);
 
-// The decoded sound's own sampling rate in Hz.
+// The highest sampling rate a sound may have: a file that claims more loads
+// as -1, so that the rates the game derives from it stay within an int.
+constexpr int kHighestSampleRate = 1000000;
+
+// The decoded sound's own sampling rate in Hz, 1 to kHighestSampleRate.
 int GetSoundSampleRate(int handle);
 
-// Starts a playback and returns at once: kind 1 plays once, kind 3 loops
-// until stopped; fromStart 1 starts at the first sample.
+// Starts a playback and returns 0 at once: kind 1 plays once, kind 3 loops
+// until stopped; another kind gives -1. The playback takes a free buffer of
+// the sound and sounds together with those already sounding; with every
+// buffer busy, the playback started longest ago restarts. fromStart 1 starts
+// at the first frame. fromStart 0 takes the free buffer started last and carries
+// on where its playback was stopped (from the first frame if that one ran to
+// its end); with every buffer busy, the oldest playback carries on where it
+// is, under the new kind.
 int StartSoundPlayback(int handle, int kind, int fromStart);
 
-// Stops every playback of the sound.
+// Stops every playback of the sound at once (each fades out over 5 ms, so
+// that the stop does not click). 0.
 int StopSoundPlayback(int handle);
 
-// 1 while any playback of the sound sounds, 0 when all have ended or been
-// stopped (from the moment of the stop).
+// 1 while any playback of the sound sounds, 0 once all have ended or been
+// stopped: from the moment of the stop; for a once-only playback, from the
+// moment its last frame has been mixed, which is within one audio buffer
+// (about 10 ms) of its being heard.
 int QuerySoundPlaying(int handle);
 
 // pan in hundredths of a decibel, clamped to -10000..10000: positive lowers
-// the left channel by pan/100 dB, negative the right. Applies to the
-// playbacks sounding now and to later ones until it is set again.
+// the left channel by pan/100 dB, negative the right; the other channel
+// stays at full level, and a mono sound feeds both before the pan. Applies
+// to the playbacks sounding now and to later ones until it is set again. 0.
 int SetSoundPan(int pan, int handle);
 
-// Playback rate in Hz; -1 restores the sound's own rate. Applies at once and
-// to later playbacks until it is set again.
+// Playback rate in Hz; -1 restores the sound's own rate, any other value is
+// clamped to 100..200000 Hz. Applies at once to the playbacks sounding now
+// and to later ones until it is set again. 0.
 int SetSoundFrequency(int frequency, int handle);
 
 // ---- Random numbers -----------------------------------------------------

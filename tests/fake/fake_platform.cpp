@@ -225,6 +225,10 @@ void SetFrames(int frames) { state.frames = frames; }
 void HoldKey(int scanCode, int first, int last) { state.keys.push_back({scanCode, first, last}); }
 
 void AddFile(const std::string& name, int sampleRate, long length) {
+    if (sampleRate < 1 || sampleRate > kHighestSampleRate) {
+        FailScript("a sample rate must lie in 1.." + std::to_string(kHighestSampleRate) + ": " +
+                   std::to_string(sampleRate));
+    }
     AddEntry({name, true, sampleRate, length});
 }
 

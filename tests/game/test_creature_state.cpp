@@ -436,6 +436,9 @@ TEST_F(CreatureStateTest, MovesTurnsAndJittersExactly) {
         {"Play moves along the heading it had before the turn", Play, 400, 300, 0, 10, {40}, 402, 300,
          0.0199999996f, 10},
         {"Play", Play, 400, 300, 0.5f, 10, {30}, 401.755157f, 300.958862f, 0.50999999f, 10},
+        // cos rounded to float first: the unrounded cosine would give x 120.708504.
+        {"Play moves by the float cosine", Play, 122.583f, 544.7276f, 3.4977312f, 10, {20}, 120.708496f,
+         544.030273f, 3.4977312f, 10},
         {"Play wraps a turn below 0", Play, 400, 300, 0.01f, 10, {0}, 401.999908f, 300.019989f, 6.27318001f, 10},
         {"Play kept on screen at the top", Play, 400, 1, 4.712389f, 10, {20}, 400, 1, 1.57078636f, 10},
         {"FastForward", FastForward, 100, 200, 2.0f, 10, {0}, 98.3354111f, 203.637192f, 1.96000004f, 10},

@@ -23,6 +23,7 @@
 #include "fake_platform.h"
 #include "find_file.h"
 #include "gamelib.h"
+#include "gamelib.h"
 
 namespace {
 
@@ -99,8 +100,11 @@ private:
             if (words[2] != "fail") throw ScriptError{"expected \"file NAME RATE LENGTH\" or \"file NAME fail\""};
             fake::AddFailingFile(name);
         } else {
-            fake::AddFile(name, ParseNumber<int>(words[2], 1, "the sample rate"),
-                          ParseNumber<long>(words[3], 0, "the length"));
+            const int rate = ParseNumber<int>(words[2], 1, "the sample rate");
+            if (rate > kHighestSampleRate) {
+                throw ScriptError{"the sample rate is at most " + std::to_string(kHighestSampleRate)};
+            }
+            fake::AddFile(name, rate, ParseNumber<long>(words[3], 0, "the length"));
         }
     }
 

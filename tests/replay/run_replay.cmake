@@ -1,9 +1,24 @@
-# cmake -DREPLAY=... -DSCRIPT=... (-DEXPECTED=... -DACTUAL=... | -DERROR=...) -P run_replay.cmake
+# cmake -DREPLAY=... -DSCRIPT=... (-DEXPECTED=... -DACTUAL=... | -DDIGEST=... -DACTUAL=... | -DERROR=...)
+#       -P run_replay.cmake
 #
 # With EXPECTED: replay must succeed and print exactly the golden log; on a
 # difference the output is kept in ACTUAL and the difference shown.
+# With DIGEST: the SHA-256 of a log too long to keep must be DIGEST; the
+# output is kept in ACTUAL.
 # With ERROR: replay must refuse the script with exit status 2 and a message
 # containing ERROR.
+if(DEFINED DIGEST)
+  execute_process(COMMAND ${REPLAY} ${SCRIPT} OUTPUT_FILE ${ACTUAL} ERROR_VARIABLE errors RESULT_VARIABLE status)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "replay ${SCRIPT} ended with ${status}:\n${errors}")
+  endif()
+  file(SHA256 ${ACTUAL} digest)
+  if(NOT digest STREQUAL DIGEST)
+    message(FATAL_ERROR "the log of ${SCRIPT} (kept in ${ACTUAL}) has SHA-256 ${digest}, not ${DIGEST}")
+  endif()
+  return()
+endif()
+
 execute_process(COMMAND ${REPLAY} ${SCRIPT}
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status)
 
