@@ -16,6 +16,7 @@ int WinMain(void* instance, void* previousInstance, char* commandLine, int showC
 
 // Sets the window caption; called before InitializeLibrary, the title also
 // names the program for the detection of a copy that is already running.
+// -1 for a null title.
 int SetWindowTitle(const char* title);
 
 // 0 turns the library's own log file off, so nothing is written to disk.
@@ -23,69 +24,86 @@ int EnableLogFile(int enable);
 
 // Before InitializeLibrary: records the mode to set up and returns 0, or -1
 // for a mode that cannot be shown (the real layer takes 800x600 at 16 or 32
-// colour bits). The picture is shown full-screen, scaled to fit the desktop.
+// colour bits, and any refresh rate: frames are always paced at 60 Hz). The
+// picture is shown full-screen, scaled to fit the desktop and letterboxed;
+// the monitor's own mode is never switched.
 int SetScreenMode(int width, int height, int colorBits, int refreshRate);
 
 // Opens the full-screen window in the recorded mode, starts drawing, the
-// keyboard and sound, and seeds the random generator. 0 on success; -1 when
-// it cannot (no display, or a copy of the program with the same title is
-// running), having undone its own partial set-up.
+// keyboard and sound, and seeds the random generator; the picture starts
+// black. 0 on success; -1 when it cannot (no display, a copy of the program
+// with the same title is running for the same user, or the library is
+// already initialised), having undone its own partial set-up.
 int InitializeLibrary();
 
 // 1: scaled and rotated images are sampled bilinearly; 0: nearest neighbour
-// (the default).
+// (the default). The setting holds until the next call; -1 for any other
+// value, which changes nothing.
 int SetScalingFilter(int filter);
 
-// -2 selects the back buffer, which PresentFrame shows; after start-up the
-// target is the front screen.
+// -2 selects the back buffer, which PresentFrame shows; -1 the front screen,
+// where what is drawn is seen at once (the target after start-up). -1 for any
+// other target, which changes nothing.
 int SelectDrawTarget(int target);
 
 // Handles the window's pending messages: -1 once the window is closed or a
-// quit has arrived, else 0. While the window is inactive or minimised it does
-// not return (and sound output pauses) until it is active again or closed.
+// quit has arrived (and from then on, and before InitializeLibrary), else 0.
+// While the window is inactive or minimised it does not return (and sound
+// output pauses) until it is active again or closed.
 int ProcessMessage();
 
 // Shows the back buffer after waiting for the next 1/60 s tick, whatever the
-// display's own refresh rate; this is the frame loop's only pacing.
+// display's own refresh rate; this is the frame loop's only pacing. A frame
+// late by a whole tick or more is not caught up: the ticks start anew. The
+// back buffer keeps its picture. -1 before InitializeLibrary.
 int PresentFrame();
 
 // Ends sound, keyboard, drawing and the window; every sound and image the
-// game loaded is released with them.
+// game loaded is released with them, and their handles are never issued
+// again. -1 when the library is not initialised.
 int ShutdownLibrary();
 
 // ---- Drawing ------------------------------------------------------------
 
 // mode 0: no blending (pixels are replaced); mode 2: additive, each drawn
 // pixel adds its colour times strength/255, saturating. strength is clamped
-// to 0..255. The setting holds until the next call. Always returns 0.
+// to 0..255. The setting holds until the next call. 0 for modes 0 and 2; -1
+// for any other mode, which changes nothing.
 int SelectBlendMode(int mode, int strength);
 
-// A colour as a pixel value of the screen's format, for DrawRectangle.
+// A colour as a pixel value of the screen's format, for DrawRectangle: in
+// the real layer 0xRRGGBB, each channel clamped to 0..255.
 int PackColor(int red, int green, int blue);
 
 // A box from (left, top) to (right, bottom), right and bottom exclusive, in
-// the current blend mode; filled 1 fills it, 0 draws its outline.
+// the current blend mode (additive: the colour times strength/255 is added);
+// filled 1 fills it, 0 draws its outline. An empty box draws nothing.
 int DrawRectangle(int left, int top, int right, int bottom, int color, int filled);
 
 // Finds the embedded resource of this id and type name, decodes it (PNG, no
 // gamma or colour-profile change) and cuts count cells of width x height,
 // across x down, row by row from the top left; handles[i] receives cell i.
 // 0 on success, -1 when the resource is missing, cannot be decoded or is too
-// small for the cells (then no handle is left naming a cell).
+// small for the cells, or the cut makes no sense (then the array is left as
+// it was). Handles follow on from 1 across loads; 0 never names an image.
 int LoadImageCellsFromResource(int id, const char* type, int count, int across, int down,
                                int width, int height, int* handles);
 
 // Draws an image cell with its centre at (x, y), scaled by scale and turned
-// clockwise on the screen by angle radians, in the current blend mode.
-// transparent 1: black pixels are not drawn; mirror 1 flips it across.
-// -1 (and nothing drawn) for a handle that names no image.
+// clockwise on the screen by angle radians, in the current blend mode: the
+// cell's point (dx, dy) from its centre lands on (x + s(dx cos a - dy sin a),
+// y + s(dx sin a + dy cos a)). transparent 1: black pixels are not drawn;
+// mirror 1 flips it left to right before it is turned. What lies off the
+// screen is clipped. -1 (and nothing drawn) for a handle that names no image.
 int DrawImageRotated(float x, float y, double scale, double angle, int handle, int transparent,
                      int mirror);
 
 // ---- Keyboard -----------------------------------------------------------
 
 // 1 while the key with this DirectInput scan code is down, else 0
-// (1 Escape, 28 Enter, 156 keypad Enter, 211 Delete, ...).
+// (1 Escape, 28 Enter, 156 keypad Enter, 211 Delete, ...). A key pressed and
+// released again since the last ProcessMessage counts as down until the
+// next, so that a tap shorter than a frame is not lost.
 int QueryKeyPressed(int scanCode);
 
 // ---- Sounds -------------------------------------------------------------
@@ -146,5 +164,6 @@ int SetSoundFrequency(int frequency, int handle);
 
 // ---- Random numbers -----------------------------------------------------
 
-// A uniform integer from 0 up to and including max, from the one generator.
+// A uniform integer from 0 up to and including max, from the one generator;
+// -1 for a negative max.
 int PickRandom(int max);

@@ -1,0 +1,61 @@
+// PresentFrame and the clock behind it. The display's own refresh rate and
+// vsync are not relied on (a 144 Hz monitor, Xvfb and virtual machines all
+// differ): ticks are counted from a fixed origin, so sleeping never drifts.
+#include "frame_clock.h"
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "gamelib.h"
+#include "screen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t kTicksPerSecond = 60;
+constexpr std::chrono::nanoseconds kTickLength{1'000'000'000 / kTicksPerSecond};
+
+struct FrameClock {
+    bool running = false;
+    Clock::time_point origin;
+    std::int64_t ticks = 0;
+};
+
+FrameClock frameClock;
+
+Clock::time_point TickTime(std::int64_t tick) {
+    return frameClock.origin + std::chrono::nanoseconds{tick * 1'000'000'000 / kTicksPerSecond};
+}
+
+}  // namespace
+
+void RestartFrameClock() {
+    frameClock.running = false;
+}
+
+void WaitForFrameTick() {
+    const Clock::time_point now = Clock::now();
+    if (!frameClock.running) {
+        frameClock = FrameClock{true, now, 0};
+        return;
+    }
+    frameClock.ticks += 1;
+    const Clock::time_point next = TickTime(frameClock.ticks);
+    if (now >= next + kTickLength) {
+        frameClock = FrameClock{true, now, 0};
+        return;
+    }
+    std::this_thread::sleep_until(next);
+}
+
+int PresentFrame() {
+    if (screen.renderer == nullptr) {
+        return -1;
+    }
+    ComposeCanvas();
+    WaitForFrameTick();
+    ShowComposedCanvas();
+    return 0;
+}
