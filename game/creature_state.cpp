@@ -1,6 +1,5 @@
 // The six-state life of a creature: what each state does to the creature and
 // its sound on entry and in each frame, and where it goes next.
-#include <cmath>
 
 #include "creature_list.h"
 #include "gamelib.h"
@@ -25,10 +24,7 @@ int RateOf(const SoundTable& table, const Creature& creature) {
 
 // Both coordinates move along the heading as it stood before the step.
 void Move(Creature& creature, double distance) {
-    const float cosHeading = static_cast<float>(std::cos(static_cast<double>(creature.heading)));
-    const float sinHeading = static_cast<float>(std::sin(static_cast<double>(creature.heading)));
-    creature.x = static_cast<float>(creature.x + distance * cosHeading);
-    creature.y = static_cast<float>(creature.y + distance * sinHeading);
+    MoveAlong(creature.x, creature.y, creature.heading, distance);
 }
 
 // Turns by one of maxDraw + 1 evenly spaced angles centred on no turn.

@@ -17,6 +17,13 @@ constexpr double kMirrorOffset = 0.00001;
 
 }  // namespace
 
+void MoveAlong(float& x, float& y, float heading, double distance) {
+    const float c = static_cast<float>(std::cos(static_cast<double>(heading)));
+    const float s = static_cast<float>(std::sin(static_cast<double>(heading)));
+    x = static_cast<float>(x + distance * c);
+    y = static_cast<float>(y + distance * s);
+}
+
 float RandomHeading() {
     const int r = PickRandom(kHighestDraw);
     return static_cast<float>(r * kHeadingStep);

@@ -3,6 +3,10 @@
 
 struct Creature;
 
+// A step of distance pixels along the heading: x first, then y, both from
+// the same heading, whose cos and sin are rounded to float first.
+void MoveAlong(float& x, float& y, float heading, double distance);
+
 // One random draw: PickRandom(3000) steps of 6.28318 / 3000.
 float RandomHeading();
 

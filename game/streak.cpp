@@ -1,8 +1,7 @@
 #include "streak.h"
 
-#include <cmath>
-
 #include "heading.h"
+#include "intrusive_list.h"
 
 namespace {
 
@@ -22,15 +21,7 @@ Streak* AddStreak(float x, float y, float heading, float speed, int kind) {
     streak->speed = speed;
     streak->kind = kind;
     streak->life = kStartLife;
-    if (streakList.head == nullptr) {
-        streakList.head = streak;
-    }
-    if (streakList.tail != nullptr) {
-        streakList.tail->next = streak;
-    }
-    streak->next = nullptr;
-    streak->prev = streakList.tail;
-    streakList.tail = streak;
+    LinkAtTail(streakList, streak);
     return streak;
 }
 
@@ -41,10 +32,7 @@ void UpdateStreaks() {
     while (streak != nullptr) {
         Streak* next = streak->next;
 
-        const float c = static_cast<float>(std::cos(static_cast<double>(streak->heading)));
-        const float s = static_cast<float>(std::sin(static_cast<double>(streak->heading)));
-        streak->x = static_cast<float>(streak->x + static_cast<double>(c) * streak->speed);
-        streak->y = static_cast<float>(streak->y + static_cast<double>(s) * streak->speed);
+        MoveAlong(streak->x, streak->y, streak->heading, streak->speed);
         streak->speed = static_cast<float>(streak->speed * kSlowDown);
 
         if (streak->x < 0.0f || streak->x > 800.0f) {
@@ -56,30 +44,11 @@ void UpdateStreaks() {
 
         streak->life -= kLifePerUpdate;
         if (streak->life <= 0) {
-            if (streak->prev != nullptr) {
-                streak->prev->next = next;
-            } else {
-                streakList.head = next;
-            }
-            if (next != nullptr) {
-                next->prev = streak->prev;
-            } else {
-                streakList.tail = streak->prev;
-            }
-            delete streak;
+            UnlinkAndFree(streakList, streak);
         }
 
         streak = next;
     }
 }
 
-void ReleaseStreaks(StreakList& list) {
-    Streak* streak = list.head;
-    while (streak != nullptr) {
-        Streak* next = streak->next;
-        delete streak;
-        streak = next;
-    }
-    list.head = nullptr;
-    list.tail = nullptr;
-}
+void ReleaseStreaks(StreakList& list) { FreeAll(list); }
