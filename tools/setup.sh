@@ -8,10 +8,11 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
   g++ cmake make pkg-config
   libsdl2-dev libpng-dev zlib1g-dev libvorbis-dev libmpg123-dev
-  libgl1-mesa-dri
+  libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libx11-dev
   googletest libgtest-dev libbenchmark-dev
   lame vorbis-tools
   xvfb xdotool x11-utils imagemagick
+  binutils-mingw-w64-x86-64
 )
 
 install_packages() {
