@@ -77,7 +77,9 @@ int PackColor(int red, int green, int blue);
 
 // A box from (left, top) to (right, bottom), right and bottom exclusive, in
 // the current blend mode (additive: the colour times strength/255 is added);
-// filled 1 fills it, 0 draws its outline. An empty box draws nothing.
+// filled 1 fills it, 0 draws its outline. An empty box draws nothing. The
+// corners may lie anywhere in the int range: what lies off the screen is
+// clipped, and so are the edges of an outline that lie off it.
 int DrawRectangle(int left, int top, int right, int bottom, int color, int filled);
 
 // Finds the embedded resource of this id and type name, decodes it (PNG, no
@@ -94,7 +96,12 @@ int LoadImageCellsFromResource(int id, const char* type, int count, int across, 
 // cell's point (dx, dy) from its centre lands on (x + s(dx cos a - dy sin a),
 // y + s(dx sin a + dy cos a)). transparent 1: black pixels are not drawn;
 // mirror 1 flips it left to right before it is turned. What lies off the
-// screen is clipped. -1 (and nothing drawn) for a handle that names no image.
+// screen is clipped; a draw whose cell, however turned, cannot reach the
+// screen (its centre farther from the 800x600 screen than half the cell's
+// diagonal times |scale|) is skipped at no cost and returns 0. -1 (and
+// nothing drawn) for a handle that names no image, for an x, y, scale or
+// angle that is not finite, and for a scale so large that the cell's box
+// leaves the range of a float.
 int DrawImageRotated(float x, float y, double scale, double angle, int handle, int transparent,
                      int mirror);
 

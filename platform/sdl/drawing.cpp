@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "gamelib.h"
@@ -68,6 +69,13 @@ int DrawRectangle(int left, int top, int right, int bottom, int color, int fille
     if (screen.renderer == nullptr) {
         return -1;
     }
+    // One pixel beyond the canvas on every side is far enough: the edges of
+    // an outline that lie off the screen stay off it, and the sizes below
+    // cannot overflow.
+    left = std::clamp(left, -1, kScreenWidth + 1);
+    right = std::clamp(right, -1, kScreenWidth + 1);
+    top = std::clamp(top, -1, kScreenHeight + 1);
+    bottom = std::clamp(bottom, -1, kScreenHeight + 1);
     if (right <= left || bottom <= top) {
         return 0;
     }
@@ -91,6 +99,19 @@ int DrawImageRotated(float x, float y, double scale, double angle, int handle, i
     if (screen.renderer == nullptr || cell == nullptr) {
         return -1;
     }
+    // SDL's software renderer crashes on a box or angle that is not finite.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(scale) || !std::isfinite(angle)) {
+        return -1;
+    }
+    // However the cell is turned, it lies within this circle about its
+    // centre; a draw that cannot reach the canvas is not handed to the
+    // renderer at all, which would otherwise scale and turn it in full.
+    const double reach = std::hypot(cell->source.w / 2.0, cell->source.h / 2.0) * std::abs(scale);
+    const double outsideX = std::max({0.0 - x, 0.0, x - static_cast<double>(kScreenWidth)});
+    const double outsideY = std::max({0.0 - y, 0.0, y - static_cast<double>(kScreenHeight)});
+    if (std::hypot(outsideX, outsideY) > reach) {
+        return 0;
+    }
     SDL_Texture* texture = cell->opaque;
     if (settings.blendMode == kAdditive) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
@@ -110,8 +131,16 @@ int DrawImageRotated(float x, float y, double scale, double angle, int handle, i
     }
     const double width = cell->source.w * scale;
     const double height = cell->source.h * scale;
-    const SDL_FRect box{static_cast<float>(x - width / 2.0), static_cast<float>(y - height / 2.0),
-                        static_cast<float>(width), static_cast<float>(height)};
+    const double left = x - width / 2.0;
+    const double top = y - height / 2.0;
+    // A box beyond the range of the renderer's float coordinates has no
+    // sensible picture.
+    constexpr double kLargestFloat = std::numeric_limits<float>::max();
+    if (std::max({width, height, std::abs(left), std::abs(top)}) > kLargestFloat) {
+        return -1;
+    }
+    const SDL_FRect box{static_cast<float>(left), static_cast<float>(top), static_cast<float>(width),
+                        static_cast<float>(height)};
     // SDL turns clockwise on the screen by degrees about the box's centre;
     // whole turns are taken off first, so that large angles keep their
     // precision.

@@ -1,10 +1,12 @@
 // PresentFrame and the clock behind it. The display's own refresh rate and
 // vsync are not relied on (a 144 Hz monitor, Xvfb and virtual machines all
 // differ): ticks are counted from a fixed origin, so sleeping never drifts.
+// Vsync is only used where it keeps in step with the ticks.
 #include "frame_clock.h"
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <thread>
 
 #include "gamelib.h"
@@ -48,6 +50,14 @@ void WaitForFrameTick() {
         return;
     }
     std::this_thread::sleep_until(next);
+}
+
+bool VsyncSuitsFrameClock(int refreshRate) {
+    if (refreshRate <= 0) {
+        return false;
+    }
+    const std::int64_t nearestMultiple = (refreshRate + kTicksPerSecond / 2) / kTicksPerSecond;
+    return nearestMultiple >= 1 && std::abs(refreshRate - nearestMultiple * kTicksPerSecond) <= 1;
 }
 
 int PresentFrame() {

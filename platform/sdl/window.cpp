@@ -8,6 +8,7 @@
 // only as the last resort: it is several times slower.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "audio_device.h"
@@ -26,11 +27,32 @@ namespace {
 
 std::string windowTitle;
 
+// The program writes no file, but OpenGL drivers keep the shaders they
+// compile in a cache on disk: Mesa's in ~/.cache/mesa_shader_cache, NVIDIA's
+// in a folder of its own. Both take these switches from the environment when
+// the renderer starts, so they are set before the video subsystem is. The
+// renderer's few shaders compile in moments without a cache. A setting the
+// user made is kept.
+void KeepShaderCachesOffDisk() {
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    setenv("__GL_SHADER_DISK_CACHE", "0", 0);
+}
+
+// The refresh rate of the display the window is on, 0 when unknown.
+int DisplayRefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate;
+}
+
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
     // Environment variables of the same names still choose otherwise.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, VsyncSuitsFrameClock(DisplayRefreshRate(window)) ? "1" : "0");
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr) {
@@ -134,6 +156,7 @@ int InitializeLibrary() {
     if (screen.window != nullptr || !ClaimSingleInstance(windowTitle)) {
         return -1;
     }
+    KeepShaderCachesOffDisk();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         ReleaseSingleInstance();
         return -1;

@@ -11,8 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <numbers>
+#include <optional>
+#include <string>
 
 #include "gamelib.h"
 #include "sdl_session.h"
@@ -264,6 +269,89 @@ TEST_F(Drawing, DrawsPartlyOffTheScreenAreClipped) {
     EXPECT_EQ(box.top, 0);
 }
 
+// A cell turned by a quarter of pi reaches out by half its diagonal, 45.25
+// pixels for the 64-pixel block.
+TEST_F(Drawing, ACellIsDrawnWhereverItsCornersReachTheScreen) {
+    SelectBlendMode(2, 255);
+    EXPECT_EQ(DrawImageRotated(-40.0f, 300.0f, 1.0, std::numbers::pi / 4.0, block, 1, 0), 0);
+    const LitBox box = FindLitBox(Picture());
+    EXPECT_EQ(box.left, 0);
+    EXPECT_GE(box.right, 3);
+    EXPECT_LE(box.right, 5);
+}
+
+TEST_F(Drawing, DrawsThatCannotReachTheScreenAreSkipped) {
+    SelectBlendMode(2, 255);
+    EXPECT_EQ(DrawImageRotated(-46.0f, 300.0f, 1.0, std::numbers::pi / 4.0, block, 1, 0), 0);
+    EXPECT_EQ(DrawImageRotated(400.0f, 647.0f, -1.0, std::numbers::pi / 4.0, block, 1, 0), 0);
+    EXPECT_EQ(DrawImageRotated(-1e30f, 3e38f, 1e20, 0.5, block, 1, 0), 0);
+    EXPECT_EQ(DrawImageRotated(1e6f, 1e6f, 1e4, 0.5, block, 1, 1), 0);
+    EXPECT_EQ(FindLitBox(Picture()), LitBox{});
+    EXPECT_EQ(PresentFrame(), 0);
+}
+
+TEST_F(Drawing, AHugeScaleFromFarAwayStillCoversTheScreen) {
+    SelectBlendMode(2, 255);
+    EXPECT_EQ(DrawImageRotated(-1e6f, 300.0f, -1e5, 0.0, block, 1, 0), 0);
+    EXPECT_EQ(FindLitBox(Picture()), (LitBox{0, 0, 799, 599}));
+}
+
+TEST_F(Drawing, AScaleBeyondTheRangeOfAFloatDrawsNothing) {
+    SelectBlendMode(2, 255);
+    EXPECT_EQ(DrawImageRotated(400.0f, 300.0f, 1e300, 0.0, block, 1, 0), -1);
+    EXPECT_EQ(DrawImageRotated(400.0f, 300.0f, -1e37, 0.0, block, 1, 0), -1);
+    EXPECT_EQ(FindLitBox(Picture()), LitBox{});
+}
+
+// Non-finite arguments on the OpenGL renderer and on SDL's software
+// renderer, which would crash on them when the frame is shown.
+class Renderers : public Drawing, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        if (const char* driver = std::getenv("SDL_RENDER_DRIVER")) {
+            driverBefore_ = driver;
+        }
+        setenv("SDL_RENDER_DRIVER", GetParam(), 1);
+        Drawing::SetUp();
+        SDL_RendererInfo info{};
+        ASSERT_EQ(SDL_GetRendererInfo(screen.renderer, &info), 0);
+        if (std::string(info.name) != GetParam()) {
+            GTEST_SKIP() << "no " << GetParam() << " renderer here";
+        }
+    }
+    void TearDown() override {
+        Drawing::TearDown();
+        if (driverBefore_) {
+            setenv("SDL_RENDER_DRIVER", driverBefore_->c_str(), 1);
+        } else {
+            unsetenv("SDL_RENDER_DRIVER");
+        }
+    }
+
+private:
+    std::optional<std::string> driverBefore_;
+};
+
+TEST_P(Renderers, ArgumentsThatAreNotFiniteDrawNothing) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    SelectBlendMode(2, 255);
+    for (double bad : {kNaN, kInfinity, -kInfinity}) {
+        const float badFloat = static_cast<float>(bad);
+        EXPECT_EQ(DrawImageRotated(badFloat, 300.0f, 1.0, 0.0, block, 1, 0), -1) << "x " << bad;
+        EXPECT_EQ(DrawImageRotated(400.0f, badFloat, 1.0, 0.0, block, 1, 0), -1) << "y " << bad;
+        EXPECT_EQ(DrawImageRotated(400.0f, 300.0f, bad, 0.0, block, 1, 0), -1) << "scale " << bad;
+        EXPECT_EQ(DrawImageRotated(400.0f, 300.0f, 1.0, bad, block, 1, 0), -1) << "angle " << bad;
+        EXPECT_EQ(DrawImageRotated(400.0f, 300.0f, 1.0, bad, block, 0, 1), -1) << "angle " << bad;
+    }
+    EXPECT_EQ(FindLitBox(Picture()), LitBox{});
+    EXPECT_EQ(PresentFrame(), 0);
+    EXPECT_EQ(DrawImageRotated(400.0f, 300.0f, 1.0, 0.0, block, 1, 0), 0) << "drawing goes on";
+    EXPECT_EQ(Picture().At(400, 300), (Rgb{100, 120, 140}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Renderers, ::testing::Values("opengl", "software"));
+
 struct LoadCase {
     int id;
     const char* type;
@@ -339,6 +427,48 @@ TEST_F(Drawing, EmptyRectanglesDrawNothing) {
     EXPECT_EQ(DrawRectangle(30, 40, 10, 20, PackColor(9, 8, 7), 1), 0);
     EXPECT_EQ(FindLitBox(Picture()), LitBox{});
 }
+
+// Corners anywhere in the int range. hollow, for an outline, is a point on
+// the screen that an edge lying off the screen would have lit.
+struct FarRectangleCase {
+    int left;
+    int top;
+    int right;
+    int bottom;
+    int filled;
+    LitBox lit;
+    int hollowX;
+    int hollowY;
+};
+
+void PrintTo(const FarRectangleCase& c, std::ostream* out) {
+    *out << (c.filled != 0 ? "filled " : "outline ") << c.left << ", " << c.top << " to " << c.right << ", "
+         << c.bottom;
+}
+
+class FarRectangles : public Drawing, public ::testing::WithParamInterface<FarRectangleCase> {};
+
+TEST_P(FarRectangles, AreClippedToTheScreen) {
+    const FarRectangleCase& c = GetParam();
+    EXPECT_EQ(DrawRectangle(c.left, c.top, c.right, c.bottom, PackColor(9, 8, 7), c.filled), 0);
+    const Picture picture;
+    EXPECT_EQ(FindLitBox(picture), c.lit);
+    if (c.filled == 0 && c.hollowX >= 0) {
+        EXPECT_EQ(picture.At(c.hollowX, c.hollowY), (Rgb{0, 0, 0}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FarRectangles,
+    ::testing::Values(FarRectangleCase{INT_MIN, 0, INT_MAX, 10, 1, {0, 0, 799, 9}, -1, -1},
+                      FarRectangleCase{INT_MIN, INT_MIN, INT_MAX, INT_MAX, 1, {0, 0, 799, 599}, -1, -1},
+                      FarRectangleCase{INT_MAX - 1, INT_MIN, INT_MAX, INT_MAX, 1, LitBox{}, -1, -1},
+                      FarRectangleCase{INT_MIN, INT_MIN, INT_MIN + 1, INT_MAX, 1, LitBox{}, -1, -1},
+                      FarRectangleCase{INT_MIN, 5, INT_MAX, 20, 0, {0, 5, 799, 19}, 0, 10},
+                      FarRectangleCase{INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, LitBox{}, -1, -1},
+                      FarRectangleCase{-1, -1, 801, 601, 0, LitBox{}, -1, -1},
+                      FarRectangleCase{0, 0, 800, 600, 0, {0, 0, 799, 599}, 400, 300},
+                      FarRectangleCase{790, 590, INT_MAX, INT_MAX, 0, {790, 590, 799, 599}, 799, 599}));
 
 TEST_F(Drawing, AdditiveRectanglesAddAtTheirStrength) {
     Clear(10, 10, 10);
