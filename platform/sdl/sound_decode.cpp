@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -18,10 +19,22 @@ bool StartsWith(const unsigned char* bytes, std::size_t size, std::size_t offset
     return offset + length <= size && std::memcmp(bytes + offset, text, length) == 0;
 }
 
+// The mixer counts a playback's position in frames with 32 bits of whole
+// frames; this keeps a sound well inside that.
+constexpr std::size_t kMostFrames = std::size_t{1} << 31;
+
 bool Finish(DecodedSound& sound, int channels, int rate) {
-    if (sound.samples.empty() || rate <= 0 || rate > kHighestSampleRate) {
+    if (sound.samples.empty() || sound.samples.size() / channels > kMostFrames || rate <= 0 ||
+        rate > kHighestSampleRate) {
         sound = DecodedSound{};
         return false;
+    }
+    // A float WAV may hold NaN or infinite samples, which would poison every
+    // sum they take part in; they are silence instead.
+    for (float& sample : sound.samples) {
+        if (!std::isfinite(sample)) {
+            sample = 0.0f;
+        }
     }
     sound.channels = channels;
     sound.rate = rate;

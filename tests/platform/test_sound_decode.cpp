@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <string>
@@ -164,6 +165,14 @@ TEST_F(SoundFiles, WavOfMoreThanTwoChannelsIsMixedDownToStereo) {
     ASSERT_TRUE(Decode(MakeWav(format, Pattern(200, 6)), sound));
     EXPECT_EQ(sound.channels, 2);
     EXPECT_EQ(sound.samples.size(), 400u);
+}
+
+TEST_F(SoundFiles, SamplesThatAreNoNumbersBecomeSilence) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> samples{0.5, std::nan(""), -inf, inf, -0.25};
+    DecodedSound sound;
+    ASSERT_TRUE(Decode(MakeWav(WavFormat{32, true, 1, 44100}, samples), sound));
+    EXPECT_EQ(sound.samples, (std::vector<float>{0.5f, 0.0f, 0.0f, 0.0f, -0.25f}));
 }
 
 TEST_F(SoundFiles, WavCutInsideItsDataGivesTheFramesBeforeTheCut) {
