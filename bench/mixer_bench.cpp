@@ -44,6 +44,13 @@ DecodedSound Noise(std::mt19937& generator, int channels, int rate, int frames) 
     return sound;
 }
 
+// The one-minute load average: the shares below are only as good as the
+// machine was quiet while they were measured.
+double LoadAverage() {
+    double load = 0.0;
+    return getloadavg(&load, 1) == 1 ? load : -1.0;
+}
+
 struct Share {
     double best;
     double median;
@@ -119,10 +126,13 @@ int main() {
                 "to %d Hz stereo, in calls of %d frames; CPU time as a share of one core\n"
                 "in real time:\n",
                 playbacks, outputRate, callFrames);
+    const double loadBefore = LoadAverage();
     PrintShare("mono sounds:", 1);
     PrintShare("stereo sounds:", 2);
     PrintShare("half mono, half stereo:", 0);
     std::printf("  (target: under 5 %%)\n");
+    std::printf("  machine load while mixing: %.2f before, %.2f after, on %ld cores\n", loadBefore,
+                LoadAverage(), sysconf(_SC_NPROCESSORS_ONLN));
 
     char pattern[] = "/tmp/brimblet-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {

@@ -213,8 +213,8 @@ inline Neighbours<Float4> NeighboursAt(const float* a, const float* b, const flo
 
 // The interpolated frame, faded when Fading, panned and added to the sums.
 template <bool Fading, typename T>
-inline void AddFrame(const Neighbours<T>& frames, T weight, T fade, float gainLeft, float gainRight,
-              T& left, T& right) {
+inline void AddFrame(const Neighbours<T>& frames, T weight, T fade, float gainLeft,
+                     float gainRight, T& left, T& right) {
     T valueLeft = frames.fromLeft + (frames.toLeft - frames.fromLeft) * weight;
     T valueRight = frames.fromRight + (frames.toRight - frames.fromRight) * weight;
     if constexpr (Fading) {
@@ -243,7 +243,8 @@ struct Cursor {
 
 // Mixes one frame, interpolating from the frame at from to the one at to.
 template <int Channels, bool Fading>
-inline void MixOneFrame(const VoiceMix& mix, Cursor& cursor, const float* from, const float* to, int i) {
+inline void MixOneFrame(const VoiceMix& mix, Cursor& cursor, const float* from, const float* to,
+                        int i) {
     const float fade = Fading ? FadeLevel(cursor.fadeLeft, mix.fadeFrames) : 1.0f;
     AddFrame<Fading>(NeighboursAt<Channels>(from, to),
                      Weight(static_cast<std::uint32_t>(cursor.position)), fade, mix.gainLeft,
@@ -262,6 +263,29 @@ inline const float* FrameAt(const VoiceMix& mix, Cursor& cursor) {
     return frame;
 }
 
+// Asks for the samples a voice reads a little later. Hundreds of voices each
+// streaming through a sound of their own outrun the processor's own
+// prefetching; this keeps the loads of the samples from waiting on memory.
+// A prefetch never faults, so its address may lie past the sound's end; it
+// is worked out as an integer for that reason.
+constexpr std::uintptr_t prefetchBytes = 1024;
+constexpr std::uintptr_t cacheLineBytes = 64;
+
+inline void Prefetch(const float* base, std::uintptr_t offset) {
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(base) + offset;
+    __builtin_prefetch(reinterpret_cast<const void*>(address));
+}
+
+// The first samples a voice reads when it is mixed next, asked for while the
+// voice before it is mixed. Always inlined, because GCC takes a function that
+// does nothing but prefetch for one without effect and drops its calls.
+[[gnu::always_inline]] inline void PrefetchVoiceStart(const MixerSound& sound, const Voice& voice) {
+    const std::uintptr_t start = (voice.position >> 32) * sound.pcm.channels * sizeof(float);
+    for (std::uintptr_t offset = 0; offset < prefetchBytes; offset += cacheLineBytes) {
+        Prefetch(sound.pcm.samples.data(), start + offset);
+    }
+}
+
 // Mixes the chunk's frames begin..end, every one of which has the frame after
 // it inside the sound.
 template <int Channels, bool Fading>
@@ -272,26 +296,27 @@ inline void MixInside(const VoiceMix& mix, Cursor& cursor, int begin, int end) {
     // which wrap round exactly as the positions' low halves do.
     Uint4 fractions{first, first + step, first + 2 * step, first + 3 * step};
     Int4 fadeLeft = cursor.fadeLeft - Int4{0, 1, 2, 3};
-    int i = begin;
-    for (; i + 4 <= end; i += 4) {
+    const int groupsEnd = begin + (end - begin) / 4 * 4;
+    for (int i = begin; i < groupsEnd; i += 4) {
         const float* a = FrameAt<Channels>(mix, cursor);
         const float* b = FrameAt<Channels>(mix, cursor);
         const float* c = FrameAt<Channels>(mix, cursor);
         const float* d = FrameAt<Channels>(mix, cursor);
-        Float4 left = Load4(mix.chunk->left + i);
-        Float4 right = Load4(mix.chunk->right + i);
+        Prefetch(d, prefetchBytes);
+        Float4 sumLeft = Load4(mix.chunk->left + i);
+        Float4 sumRight = Load4(mix.chunk->right + i);
         const Float4 fade = Fading ? FadeLevel(fadeLeft, mix.fadeFrames) : Float4{};
         AddFrame<Fading>(NeighboursAt<Channels>(a, b, c, d), Weight(fractions), fade, mix.gainLeft,
-                         mix.gainRight, left, right);
-        Store4(mix.chunk->left + i, left);
-        Store4(mix.chunk->right + i, right);
+                         mix.gainRight, sumLeft, sumRight);
+        Store4(mix.chunk->left + i, sumLeft);
+        Store4(mix.chunk->right + i, sumRight);
         fractions += 4 * step;
         fadeLeft -= 4;
     }
     if constexpr (Fading) {
-        cursor.fadeLeft -= i - begin;
+        cursor.fadeLeft -= groupsEnd - begin;
     }
-    for (; i < end; ++i) {
+    for (int i = groupsEnd; i < end; ++i) {
         const float* from = mix.samples + (cursor.position >> 32) * Channels;
         MixOneFrame<Channels, Fading>(mix, cursor, from, from + Channels, i);
     }
@@ -328,7 +353,8 @@ bool RenderVoice(const VoiceMix& mix, std::int64_t soundFrames, Voice& voice, in
             MixInside<Channels, Fading>(mix, cursor, i, stop);
             i = stop;
         } else {
-            MixOneFrame<Channels, Fading>(mix, cursor, last, voice.looping ? mix.samples : silence, i);
+            const float* next = voice.looping ? mix.samples : silence;
+            MixOneFrame<Channels, Fading>(mix, cursor, last, next, i);
             ++i;
         }
     }
@@ -501,6 +527,9 @@ void MixFrames(Mixer& mixer, float* out, int frames) {
         for (int a = 0; a < activeCount; ++a) {
             MixerSound& sound = *mixer.active[a].sound;
             PlaybackBuffer& buffer = *mixer.active[a].buffer;
+            if (a + 1 < activeCount) {
+                PrefetchVoiceStart(*mixer.active[a + 1].sound, mixer.active[a + 1].buffer->voice);
+            }
             if (buffer.voice.sounding && Render(mixer, sound, buffer.voice, false, sums, chunk)) {
                 buffer.endedSerial.store(buffer.serial, std::memory_order_release);
             }
