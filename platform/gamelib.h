@@ -124,7 +124,8 @@ int QueryKeyPressed(int scanCode);
 // loader takes), MP3 (MPEG audio layers I to III) and Ogg Vorbis, recognised
 // by content, not by name. buffers, clamped to 1..10, is how many playbacks
 // of the sound may sound at once; option has no effect. A sound handle (1, 2,
-// 3 ... in the order of the successful loads), or -1 for anything that cannot
+// 3 ... in the order of the successful loads, counting on after the sounds of
+// an earlier session), or -1 for anything that cannot
 // be opened or decoded: a directory or other non-file, an empty, unreadable,
 // foreign or broken file, a file over 1 GiB or one whose samples would take
 // the loaded sounds past half the machine's memory, a 1025th sound. A file

@@ -404,6 +404,7 @@ void ClearMixer(Mixer& mixer) {
     }
     mixer.soundCount.store(0, std::memory_order_release);
     mixer.startCounter = 0;
+    mixer.droppedSounds += count;
 }
 
 int AddMixerSound(Mixer& mixer, DecodedSound&& pcm, int buffers) {

@@ -90,6 +90,9 @@ struct Mixer {
     std::unique_ptr<MixerSound[]> sounds;
     std::atomic<int> soundCount{0};
     std::uint64_t startCounter = 0;  // the game's thread only
+    // The game's thread only: how many sounds ClearMixer has dropped in all,
+    // so that the handles of later sounds follow theirs.
+    int droppedSounds = 0;
 
     // The audio thread's working space, allocated once.
     std::unique_ptr<ActiveBuffer[]> active;

@@ -1,5 +1,6 @@
 // The game library's sound operations over the output mixer. A sound handle
-// is its index in the mixer plus one.
+// is its index in the mixer plus one, after the handles of the sounds that
+// earlier sessions released: a handle kept past ShutdownLibrary names nothing.
 #include "gamelib.h"
 #include "mixer.h"
 #include "sound_decode.h"
@@ -61,10 +62,12 @@ std::size_t SampleBudget() {
 
 // The mixer's index for a handle, or -1 for one that names no sound.
 int SoundIndex(int handle) {
-    if (handle < 1 || MixerSoundRate(OutputMixer(), handle - 1) < 0) {
+    const Mixer& mixer = OutputMixer();
+    if (handle < 1 || handle - 1 < mixer.droppedSounds) {
         return -1;
     }
-    return handle - 1;
+    const int index = handle - 1 - mixer.droppedSounds;
+    return MixerSoundRate(mixer, index) < 0 ? -1 : index;
 }
 
 }  // namespace
@@ -82,8 +85,9 @@ int LoadSoundFile(const char* fileName, int buffers, int) {
                 return -1;
             }
         }
-        const int index = AddMixerSound(OutputMixer(), std::move(sound), buffers);
-        return index < 0 ? -1 : index + 1;
+        Mixer& mixer = OutputMixer();
+        const int index = AddMixerSound(mixer, std::move(sound), buffers);
+        return index < 0 ? -1 : mixer.droppedSounds + index + 1;
     } catch (const std::bad_alloc&) {
         return -1;
     }

@@ -351,18 +351,22 @@ TEST_F(SoundFiles, UnreadableFileGivesMinusOne) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the locked file loaded; 2: could not become nobody";
 }
 
-TEST_F(SoundFiles, HandlesCountFromOneAndOnlyIssuedOnesHaveARate) {
+TEST_F(SoundFiles, HandlesCountUpAndOnlyIssuedOnesHaveARate) {
     const std::string path = Write("a.wav", MakeWav(WavFormat{16, false, 1, 22050}, Pattern(100, 1)));
     const int first = LoadSoundFile(path.c_str(), 3, -1);
     const int second = LoadSoundFile(path.c_str(), 3, -1);
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(second, 2);
+    EXPECT_GE(first, 1);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(GetSoundSampleRate(second), 22050);
     EXPECT_EQ(LoadSoundFile(Path("missing.wav").c_str(), 3, -1), -1);
-    for (int handle : {-1, 0, 3, 1000, -2}) {
+    for (int handle : {-1, 0, first - 1, second + 1, 1000, -2}) {
         EXPECT_EQ(GetSoundSampleRate(handle), -1) << handle;
     }
+    // The next session's sounds never take the handles of this one's.
     CloseAudioDevice();
     EXPECT_EQ(GetSoundSampleRate(first), -1);
+    EXPECT_EQ(GetSoundSampleRate(second), -1);
+    EXPECT_EQ(LoadSoundFile(path.c_str(), 3, -1), second + 1);
 }
 
 }  // namespace
