@@ -177,12 +177,16 @@ void AdvanceStepPlay(SoundTable& table, Creature& creature) {
 
 // ---- FastForward: looped at 1.4 times its rate --------------------------------
 
-void EnterFastForward(SoundTable& table, Creature& creature) {
+// The sound looped from its beginning at rateFactor times its base frequency,
+// for 120 to 600 frames.
+void EnterLooped(SoundTable& table, Creature& creature, double rateFactor) {
     const int sound = SoundOf(table, creature);
-    SetSoundFrequency(static_cast<int>(RateOf(table, creature) * 1.4), sound);
+    SetSoundFrequency(static_cast<int>(RateOf(table, creature) * rateFactor), sound);
     StartSoundPlayback(sound, 3, 1);
     creature.timer = PickRandom(480) + 120;
 }
+
+void EnterFastForward(SoundTable& table, Creature& creature) { EnterLooped(table, creature, 1.4); }
 
 void AdvanceFastForward(SoundTable& table, Creature& creature) {
     Move(creature, 4.0);
@@ -198,12 +202,7 @@ void AdvanceFastForward(SoundTable& table, Creature& creature) {
 
 // ---- Record: looped at 0.7 times its rate, jittering, swallowing ---------------
 
-void EnterRecord(SoundTable& table, Creature& creature) {
-    const int sound = SoundOf(table, creature);
-    SetSoundFrequency(static_cast<int>(RateOf(table, creature) * 0.7), sound);
-    StartSoundPlayback(sound, 3, 1);
-    creature.timer = PickRandom(480) + 120;
-}
+void EnterRecord(SoundTable& table, Creature& creature) { EnterLooped(table, creature, 0.7); }
 
 void AdvanceRecord(SoundTable& table, Creature& creature) {
     Move(creature, 3.0);
