@@ -112,6 +112,32 @@ int DrawImageRotated(float x, float y, double scale, double angle, int handle, i
     if (std::hypot(outsideX, outsideY) > reach) {
         return 0;
     }
+    // A negative scale turns the cell half round, as the scaling of its
+    // offsets does.
+    if (scale < 0.0) {
+        scale = -scale;
+        angle += std::numbers::pi;
+    }
+    const SDL_Rect& source = cell->source;
+    const double width = source.w * scale;
+    const double height = source.h * scale;
+    const double left = x - width / 2.0;
+    const double top = y - height / 2.0;
+    // A box beyond the range of the renderer's float coordinates has no
+    // sensible picture.
+    constexpr double kLargestFloat = std::numeric_limits<float>::max();
+    if (std::max({width, height, std::abs(left), std::abs(top), std::abs(left + width),
+                  std::abs(top + height)}) > kLargestFloat) {
+        return -1;
+    }
+    // The renderer fills every pixel of the box it is given, black or not.
+    // Where black adds nothing or is not drawn, only the part of the cell
+    // that can show is handed over, placed where it lies in the whole cell.
+    const bool blackIsDrawn = settings.blendMode == kReplace && transparent == 0;
+    const SDL_Rect& part = blackIsDrawn ? source : cell->lit;
+    if (part.w == 0 || part.h == 0) {
+        return 0;
+    }
     SDL_Texture* texture = cell->opaque;
     if (settings.blendMode == kAdditive) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
@@ -123,29 +149,21 @@ int DrawImageRotated(float x, float y, double scale, double angle, int handle, i
     } else {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     }
-    // A negative scale turns the cell half round, as the scaling of its
-    // offsets does.
-    if (scale < 0.0) {
-        scale = -scale;
-        angle += std::numbers::pi;
-    }
-    const double width = cell->source.w * scale;
-    const double height = cell->source.h * scale;
-    const double left = x - width / 2.0;
-    const double top = y - height / 2.0;
-    // A box beyond the range of the renderer's float coordinates has no
-    // sensible picture.
-    constexpr double kLargestFloat = std::numeric_limits<float>::max();
-    if (std::max({width, height, std::abs(left), std::abs(top)}) > kLargestFloat) {
-        return -1;
-    }
-    const SDL_FRect box{static_cast<float>(left), static_cast<float>(top), static_cast<float>(width),
-                        static_cast<float>(height)};
-    // SDL turns clockwise on the screen by degrees about the box's centre;
-    // whole turns are taken off first, so that large angles keep their
-    // precision.
+    // SDL mirrors the part within its own box and then turns that box about
+    // the given point; so a mirrored part's box starts as far from the
+    // cell's left edge as the part ends from its right edge. The point is
+    // the cell's centre, measured from the box's top left corner.
+    const int partLeft = mirror != 0 ? source.x + source.w - (part.x + part.w) : part.x - source.x;
+    const int partTop = part.y - source.y;
+    const double centreX = (source.w / 2.0 - partLeft) * scale;
+    const double centreY = (source.h / 2.0 - partTop) * scale;
+    const SDL_FRect box{static_cast<float>(x - centreX), static_cast<float>(y - centreY),
+                        static_cast<float>(part.w * scale), static_cast<float>(part.h * scale)};
+    const SDL_FPoint centre{static_cast<float>(centreX), static_cast<float>(centreY)};
+    // SDL turns clockwise on the screen by degrees about that point; whole
+    // turns are taken off first, so that large angles keep their precision.
     const double degrees = std::remainder(angle, 2.0 * std::numbers::pi) * (180.0 / std::numbers::pi);
-    SDL_RenderCopyExF(screen.renderer, texture, &cell->source, &box, degrees, nullptr,
+    SDL_RenderCopyExF(screen.renderer, texture, &part, &box, degrees, &centre,
                       mirror != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     ShowIfFront();
     return 0;

@@ -67,6 +67,33 @@ bool CreateSheet(RgbaImage& image, Sheet& sheet) {
     return true;
 }
 
+// Outside this box bilinear sampling reads only black; see ImageCell::lit.
+SDL_Rect FindLitPart(const RgbaImage& image, const SDL_Rect& cell) {
+    int left = cell.x + cell.w;
+    int right = cell.x - 1;
+    int top = cell.y + cell.h;
+    int bottom = cell.y - 1;
+    for (int y = cell.y; y < cell.y + cell.h; ++y) {
+        const unsigned char* row = &image.pixels[(static_cast<std::size_t>(y) * image.width + cell.x) * 4];
+        for (int x = cell.x; x < cell.x + cell.w; ++x, row += 4) {
+            if ((row[0] | row[1] | row[2]) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < left) {
+        return SDL_Rect{cell.x, cell.y, 0, 0};
+    }
+    left = std::max(left - 1, cell.x);
+    top = std::max(top - 1, cell.y);
+    right = std::min(right + 1, cell.x + cell.w - 1);
+    bottom = std::min(bottom + 1, cell.y + cell.h - 1);
+    return SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
 bool ValidCut(int count, int across, int down, int width, int height) {
     return count > 0 && across > 0 && down > 0 && width > 0 && height > 0 &&
            static_cast<long long>(across) * down >= count;
@@ -100,7 +127,7 @@ int LoadImageCellsFromResource(int id, const char* type, int count, int across, 
     for (int i = 0; i < count; ++i) {
         const SDL_Rect source{i % across * width, i / across * height, width, height};
         handles[i] = images.firstHandle + static_cast<int>(images.cells.size());
-        images.cells.push_back(ImageCell{sheet.opaque, sheet.keyed, source});
+        images.cells.push_back(ImageCell{sheet.opaque, sheet.keyed, source, FindLitPart(image, source)});
     }
     return 0;
 }

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "gamelib.h"
+#include "image_cells.h"
 #include "sdl_session.h"
 
 namespace {
@@ -166,6 +167,176 @@ TEST_F(Drawing, BlackIsDrawnWhenNotTransparent) {
     EXPECT_EQ(picture.At(399, 299), (Rgb{255, 255, 255}));
     EXPECT_EQ(picture.At(370, 290), (Rgb{255, 0, 0})) << "outside the cell";
 }
+
+// Without the transparent flag a replacing draw paints the whole cell, its
+// black too: the stroke sheet's second cell is black but for its white
+// square, and an 8x8 cell cut from the sheet's black corner is black all
+// over.
+TEST_F(Drawing, ReplacingWithoutTransparencyPaintsTheWholeCellBlackAndAll) {
+    int blackCell = 0;
+    ASSERT_EQ(LoadImageCellsFromResource(kStroke, "PNG", 1, 1, 1, 8, 8, &blackCell), 0);
+    Clear(255, 0, 0);
+    SelectBlendMode(0, 0);
+    ASSERT_EQ(DrawImageRotated(400.0f, 300.0f, 1.0, 0.0, stroke[1], 0, 0), 0);
+    ASSERT_EQ(DrawImageRotated(200.0f, 100.0f, 1.0, 0.0, blackCell, 0, 0), 0);
+    const Picture picture;
+    for (int y = 280; y < 320; ++y) {
+        for (int x = 380; x < 420; ++x) {
+            const bool inCell = x >= 384 && x < 416 && y >= 284 && y < 316;
+            const bool inSquare = x >= 398 && x < 402 && y >= 298 && y < 302;
+            const Rgb expected = !inCell ? Rgb{255, 0, 0} : inSquare ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+            ASSERT_EQ(picture.At(x, y), expected) << x << ", " << y;
+        }
+    }
+    for (int y = 94; y < 106; ++y) {
+        for (int x = 194; x < 206; ++x) {
+            const bool inCell = x >= 196 && x < 204 && y >= 96 && y < 104;
+            ASSERT_EQ(picture.At(x, y), (inCell ? Rgb{0, 0, 0} : Rgb{255, 0, 0})) << x << ", " << y;
+        }
+    }
+}
+
+// Where black adds nothing or is not drawn, a cell that is black all over
+// leaves the picture as it was.
+TEST_F(Drawing, AnAllBlackCellShowsNothingWhereBlackIsNotSeen) {
+    int blackCell = 0;
+    ASSERT_EQ(LoadImageCellsFromResource(kStroke, "PNG", 1, 1, 1, 8, 8, &blackCell), 0);
+    Clear(255, 0, 0);
+    SelectBlendMode(2, 255);
+    EXPECT_EQ(DrawImageRotated(200.0f, 100.0f, 3.0, 0.5, blackCell, 0, 0), 0);
+    EXPECT_EQ(DrawImageRotated(200.0f, 100.0f, 3.0, 0.5, blackCell, 1, 1), 0);
+    SelectBlendMode(0, 0);
+    EXPECT_EQ(DrawImageRotated(200.0f, 100.0f, 3.0, 0.5, blackCell, 1, 0), 0);
+    const Picture picture;
+    for (int y = 80; y < 120; ++y) {
+        for (int x = 180; x < 220; ++x) {
+            ASSERT_EQ(picture.At(x, y), (Rgb{255, 0, 0})) << x << ", " << y;
+        }
+    }
+}
+
+// Only the part of a cell that can show is handed to the renderer when black
+// adds nothing or is not drawn; the picture is held to the whole cell drawn
+// the same way. The cells: a streak, the square, the block (which shows
+// whole) and the stroke sheet's top left 48x24, whose lit part lies off its
+// centre and reaches its right edge, so that mirroring and the margins at
+// the edges count.
+enum class TestCell { kStreak, kSquare, kBlock, kOffCentre };
+
+struct PartCase {
+    TestCell cell;
+    float x;
+    float y;
+    double scale;
+    double angle;
+    int mirror;
+    int mode;  // 2 additive, 0 replacing with the transparent flag
+    int strength;
+    Rgb background;
+};
+
+void PrintTo(const PartCase& c, std::ostream* out) {
+    *out << "cell " << static_cast<int>(c.cell) << " at " << c.x << ", " << c.y << " scale " << c.scale
+         << " angle " << c.angle << " mirror " << c.mirror << " mode " << c.mode << " strength " << c.strength;
+}
+
+class ShownParts : public Drawing, public ::testing::WithParamInterface<PartCase> {
+protected:
+    void SetUp() override {
+        Drawing::SetUp();
+        ASSERT_EQ(LoadImageCellsFromResource(kStroke, "PNG", 1, 1, 1, 48, 24, &offCentre), 0);
+        // SDL's software renderer rounds every box to whole pixels, the
+        // part's box otherwise than the whole cell's.
+        SDL_RendererInfo info{};
+        ASSERT_EQ(SDL_GetRendererInfo(screen.renderer, &info), 0);
+        if (std::string(info.name) == "software") {
+            GTEST_SKIP() << "the software renderer places boxes on whole pixels";
+        }
+    }
+    int Handle(TestCell cell) const {
+        switch (cell) {
+        case TestCell::kStreak:
+            return stroke[0];
+        case TestCell::kSquare:
+            return stroke[1];
+        case TestCell::kBlock:
+            return block;
+        case TestCell::kOffCentre:
+            return offCentre;
+        }
+        return 0;
+    }
+    // The whole cell handed to the renderer, set up as DrawImageRotated sets
+    // it up, centred on (x, y) and turned about its centre.
+    void DrawWholeCell(const PartCase& c) const {
+        const ImageCell* cell = FindImageCell(Handle(c.cell));
+        ASSERT_NE(cell, nullptr);
+        SDL_Texture* texture = c.mode == 2 ? cell->opaque : cell->keyed;
+        SDL_SetTextureBlendMode(texture, c.mode == 2 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(c.mode == 2 ? c.strength : 255));
+        double scale = c.scale;
+        double angle = c.angle;
+        if (scale < 0.0) {
+            scale = -scale;
+            angle += std::numbers::pi;
+        }
+        const double width = cell->source.w * scale;
+        const double height = cell->source.h * scale;
+        const SDL_FRect box{static_cast<float>(c.x - width / 2.0), static_cast<float>(c.y - height / 2.0),
+                            static_cast<float>(width), static_cast<float>(height)};
+        const double degrees = std::remainder(angle, 2.0 * std::numbers::pi) * (180.0 / std::numbers::pi);
+        ASSERT_EQ(SDL_RenderCopyExF(screen.renderer, texture, &cell->source, &box, degrees, nullptr,
+                                    c.mirror != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE),
+                  0);
+    }
+    int offCentre = 0;
+};
+
+TEST_P(ShownParts, DrawAsTheWholeCellDoes) {
+    const PartCase& c = GetParam();
+    const Rgb& b = c.background;
+    Clear(b.red, b.green, b.blue);
+    SelectBlendMode(c.mode, c.strength);
+    ASSERT_EQ(DrawImageRotated(c.x, c.y, c.scale, c.angle, Handle(c.cell), 1, c.mirror), 0);
+    const Picture part;
+    Clear(b.red, b.green, b.blue);
+    DrawWholeCell(c);
+    const Picture whole;
+    int lit = 0;
+    int differing = 0;
+    int largest = 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const Rgb p = part.At(x, y);
+            const Rgb w = whole.At(x, y);
+            lit += w != b ? 1 : 0;
+            differing += p != w ? 1 : 0;
+            largest = std::max({largest, std::abs(p.red - w.red), std::abs(p.green - w.green),
+                                std::abs(p.blue - w.blue)});
+        }
+    }
+    EXPECT_GT(lit, 20) << "the cell is seen";
+    // The renderer interpolates the texture position across the part's box
+    // rather than across the whole cell's; rounded otherwise, the bilinear
+    // weights of a pixel here and there come out a level or two apart.
+    EXPECT_LE(largest, 2) << differing << " pixels differ";
+    EXPECT_LE(differing, 8) << "of " << lit << " lit";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShownParts,
+    ::testing::Values(PartCase{TestCell::kStreak, 400.3f, 300.7f, 1.0, 0.7, 0, 2, 255, {0, 0, 0}},
+                      PartCase{TestCell::kStreak, 123.45f, 456.78f, 1.0, 2.0, 1, 2, 145, {20, 40, 60}},
+                      PartCase{TestCell::kStreak, 250.5f, -3.25f, 1.0, 1.2, 0, 2, 200, {20, 40, 60}},
+                      PartCase{TestCell::kSquare, 600.2f, 200.9f, 1.4, 4.0, 0, 0, 0, {255, 0, 0}},
+                      PartCase{TestCell::kSquare, 0.6f, 599.2f, 2.5, 0.3, 1, 2, 255, {0, 0, 0}},
+                      PartCase{TestCell::kBlock, 0.5f, 0.5f, 0.8, 0.3, 0, 0, 0, {255, 0, 0}},
+                      PartCase{TestCell::kOffCentre, 333.3f, 222.2f, 1.3, 0.4, 1, 2, 255, {0, 0, 0}},
+                      PartCase{TestCell::kOffCentre, 333.3f, 222.2f, 1.3, 0.4, 0, 2, 255, {0, 0, 0}},
+                      PartCase{TestCell::kOffCentre, 500.1f, 400.4f, -0.9, 2.5, 1, 0, 0, {255, 0, 0}},
+                      PartCase{TestCell::kOffCentre, 3.2f, 300.4f, 1.0, 5.5, 0, 2, 128, {20, 40, 60}},
+                      PartCase{TestCell::kOffCentre, 797.6f, 598.9f, 2.2, 1.1, 1, 2, 255, {0, 0, 0}},
+                      PartCase{TestCell::kOffCentre, 420.0f, 310.0f, 1.0, 0.0, 1, 0, 0, {255, 0, 0}}));
 
 TEST_F(Drawing, ReplacingIgnoresTheStrength) {
     Clear(255, 0, 0);
