@@ -31,12 +31,9 @@ Clock::time_point TickTime(std::int64_t tick) {
     return frameClock.origin + std::chrono::nanoseconds{tick * 1'000'000'000 / kTicksPerSecond};
 }
 
-}  // namespace
-
-void RestartFrameClock() {
-    frameClock.running = false;
-}
-
+// Sleeps until the next 1/60 s tick of the schedule. A frame that has fallen
+// behind by a whole tick or more starts the schedule anew from now: the game
+// runs slower then, and nothing is caught up.
 void WaitForFrameTick() {
     const Clock::time_point now = Clock::now();
     if (!frameClock.running) {
@@ -50,6 +47,12 @@ void WaitForFrameTick() {
         return;
     }
     std::this_thread::sleep_until(next);
+}
+
+}  // namespace
+
+void RestartFrameClock() {
+    frameClock.running = false;
 }
 
 bool VsyncSuitsFrameClock(int refreshRate) {
